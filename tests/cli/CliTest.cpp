@@ -1,0 +1,220 @@
+// The command line as a user runs it: a copy of the program in a temporary folder (its
+// application folder, for Error.log), with HOME and the XDG folders pointed there too, in
+// the C locale, on temporary books.
+#include "DB/BeginTrans.h"
+#include "DB/LocalDB.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Every password of the session: none may ever appear in what the program prints.
+constexpr char kSecretMark[] = "Pa55";
+const QString kAdminPassword = QStringLiteral("Pa55-admin");
+const QString kLiPassword = QStringLiteral("Pa55-li");
+const QString kZhangPassword = QStringLiteral("Pa55-zhang");
+
+struct Result_st {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        program = folder.filePath(QStringLiteral("vorelle-cli"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORELLE_CLI), program)) << "cannot copy " << VORELLE_CLI;
+        const char header[] = "日期,分类,费用名称,金额,用户,类别,注释\r\n";
+        WriteGbk(QStringLiteral("good.csv"), QString::fromUtf8(header) +
+                                                 QStringLiteral("2026-01-05,餐饮,午饭,-25.5,老王,月开销,好吃\r\n"
+                                                                "2026-02-01,工资,一月,8000,老王,月收入,\r\n"
+                                                                "2026-02-03,餐饮,晚饭,-30,老王,月开销,\r\n"
+                                                                "2025-12-03,旅游,机票,-1200,老王,年开销,\r\n"));
+        WriteGbk(QStringLiteral("bad.csv"), QString::fromUtf8(header) +
+                                                QStringLiteral("2026-01-05,餐饮,午饭,-25.5,老王,月开销,\r\n"
+                                                               "2026-01-06,餐饮,午饭,abc,老王,月开销,\r\n"));
+    }
+
+    void WriteGbk(const QString& name, const QString& text) {
+        QProcess iconv;
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                                              QStringLiteral("GBK"), QStringLiteral("-o"), folder.filePath(name)});
+        ASSERT_TRUE(iconv.waitForStarted()) << "iconv is needed to write the GBK test files";
+        iconv.write(text.toUtf8());
+        iconv.closeWriteChannel();
+        ASSERT_TRUE(iconv.waitForFinished());
+        ASSERT_EQ(iconv.exitCode(), 0);
+    }
+
+    // Runs the program with "{dir}" in the arguments replaced by the temporary folder.
+    Result_st Run(QStringList arguments, const QString& password = QString(), const QString& newPassword = QString(),
+                  const QString& bookPassword = QString()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"VORELLE_BOOK_PASSWORD", "VORELLE_PASSWORD", "VORELLE_NEW_PASSWORD"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        const QString dir = folder.path();
+        environment.insert(QStringLiteral("HOME"), dir);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        if (!password.isNull()) environment.insert(QStringLiteral("VORELLE_PASSWORD"), password);
+        if (!newPassword.isNull()) environment.insert(QStringLiteral("VORELLE_NEW_PASSWORD"), newPassword);
+        if (!bookPassword.isNull()) environment.insert(QStringLiteral("VORELLE_BOOK_PASSWORD"), bookPassword);
+        for (QString& argument : arguments) argument.replace(QStringLiteral("{dir}"), dir);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir);
+        process.start(program, arguments);
+        Result_st result;
+        if (!process.waitForFinished(120000)) {
+            ADD_FAILURE() << "vorelle-cli did not end: " << arguments.join(u' ').toStdString();
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QString Book(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    QString program;
+};
+
+struct Step_st {
+    const char* title;
+    QStringList arguments;
+    QString password;  // VORELLE_PASSWORD; null: unset
+    QString newPassword;
+    int exitCode;
+    QString out;  // standard output holds this
+    QString err;  // standard error holds this
+};
+
+const QString kYearReport = QStringLiteral(
+    "分类           2025    2026\n"
+    "餐饮              0   -55.5\n"
+    "旅游          -1200       0\n"
+    "工资              0    8000\n"
+    "【总计开销】  -1200   -55.5\n"
+    "【总计收入】      0    8000\n"
+    "【结余】      -1200  7944.5\n");
+
+const QString kMonthCsv = QStringLiteral(
+    "分类,2025-12,2026-01,2026-02\r\n"
+    "餐饮,0,-25.5,-30\r\n"
+    "工资,0,0,8000\r\n"
+    "【总计开销】,0,-25.5,-30\r\n"
+    "【总计收入】,0,0,8000\r\n"
+    "【结余】,0,-25.5,7970\r\n");
+
+TEST_F(CliTest, SessionOnALocalBook) {
+    const QString book = QStringLiteral("--book={dir}/家.book");
+    const QString second = QStringLiteral("--book={dir}/copy.book");
+    const QString wang = QStringLiteral("--user=老王");
+    const QString li = QStringLiteral("--user=小李");
+    const QString zhang = QStringLiteral("--user=小张");
+    const QString none;
+    const std::vector<Step_st> steps = {
+        {"create", {book, "create", "--admin", "老王"}, kAdminPassword, none, 0, "创建数据库成功。", ""},
+        {"an existing file is refused", {book, "create", "--admin", "老王"}, kAdminPassword, none, 1, "", "数据库文件已经存在。"},
+        {"create without a password", {second, "create", "--admin", "老王"}, none, none, 1, "", "请输入密码。"},
+        {"add a normal user", {book, wang, "user", "add", "小李", "--power", "normal"}, kAdminPassword, kLiPassword, 0, "小李（普通）", ""},
+        {"add an independent user", {book, wang, "user", "add", "小张", "--power=alone"}, kAdminPassword, kZhangPassword, 0, "小张（独立）", ""},
+        {"an unknown power", {book, wang, "user", "add", "小赵", "--power", "boss"}, kAdminPassword, kLiPassword, 2, "", "权限应为"},
+        {"an apostrophe in a name", {book, wang, "user", "add", "o'neil", "--power", "normal"}, kAdminPassword, kLiPassword, 1, "", "用户名中有非法字符。"},
+        {"a normal user may not add users", {book, li, "user", "add", "小赵", "--power", "normal"}, kLiPassword, kLiPassword, 1, "", "当前用户没有权限管理用户。"},
+        {"a wrong password", {book, wang, "balance"}, QStringLiteral("Pa55-wrong"), none, 1, "", "用户名或密码错误。"},
+        {"user list", {book, wang, "user", "list"}, kAdminPassword, none, 0, "小张    独立", ""},
+        {"a bad file names its line", {book, wang, "import", "{dir}/bad.csv"}, kAdminPassword, none, 1, "", "bad.csv: CSV文件内容不正确，金额应该为数字。（第3行）"},
+        {"a dry run checks", {book, wang, "import", "{dir}/good.csv", "--dry-run"}, kAdminPassword, none, 0, "共4条，没有写入。", ""},
+        {"nothing was booked", {book, wang, "balance"}, kAdminPassword, none, 0, "个人帐户  0\n公共帐户  0\n", ""},
+        {"import", {book, wang, "import", "{dir}/good.csv"}, kAdminPassword, none, 0, "共导入4条。", ""},
+        {"balance", {book, wang, "balance"}, kAdminPassword, none, 0, "个人帐户  6744.5\n公共帐户  6744.5\n", ""},
+        {"an independent user sees his own account only", {book, zhang, "balance"}, kZhangPassword, none, 0, "个人帐户  0\n", ""},
+        {"month report as CSV", {book, wang, "report", "month", "--from", "2025-12", "--to", "2026-02", "--format", "csv"}, kAdminPassword, none, 0, kMonthCsv, ""},
+        {"year report as text", {book, wang, "report", "year"}, kAdminPassword, none, 0, kYearReport, ""},
+        {"a normal user sees everybody", {book, li, "report", "year", "--all-users"}, kLiPassword, none, 0, kYearReport, ""},
+        {"an independent user may not", {book, zhang, "report", "month", "2026", "--of", "老王"}, kZhangPassword, none, 1, "", "该用户没有权限查看其它用户的费用记录。"},
+        {"export", {book, wang, "export", "{dir}/out.csv", "--from", "2025-01-01", "--to", "2026-12-31"}, kAdminPassword, none, 0, "共导出4条。", ""},
+        {"a second book", {second, "create", "--admin", "老王"}, kAdminPassword, none, 0, "", ""},
+        {"re-import the export", {second, wang, "import", "{dir}/out.csv"}, kAdminPassword, none, 0, "共导入4条。", ""},
+        {"the same report", {second, wang, "report", "year"}, kAdminPassword, none, 0, kYearReport, ""},
+        {"a missing book", {"--book={dir}/missing.book", wang, "balance"}, kAdminPassword, none, 1, "", "数据库文件不存在。"},
+        {"no user", {book, "balance"}, kAdminPassword, none, 2, "", "请用--user指定用户名。"},
+        {"no book", {wang, "balance"}, kAdminPassword, none, 2, "", "请用--book或--connect指定数据库。"},
+        {"an unknown command", {book, wang, "frob"}, kAdminPassword, none, 2, "", "未知的命令。（frob）"},
+        {"a bad date", {book, wang, "export", "x.csv", "--from", "2026-02-30", "--to", "2026-03-01"}, kAdminPassword, none, 2, "", "日期不正确"},
+        {"both kinds of book", {book, "--connect", "mssql://sa@localhost", wang, "balance"}, kAdminPassword, none, 2, "", "只能选一个"},
+        {"a server kind not yet built", {"--connect", "postgresql://sa@localhost/book", wang, "balance"}, kAdminPassword, none, 1, "", "还不支持这种数据库。"},
+        {"a password in the address", {"--connect", "mssql://sa:Pa55-x@localhost", wang, "balance"}, kAdminPassword, none, 1, "", "数据库地址不正确"},
+        {"help", {"--help"}, none, none, 0, "VORELLE_BOOK_PASSWORD", ""},
+        {"help of user add", {"user", "add", "--help"}, none, none, 0, "--power <POWER>", ""},
+        {"help of report month", {"report", "month", "--help"}, none, none, 0, "--format <FORMAT>", ""},
+    };
+    for (const Step_st& step : steps) {
+        SCOPED_TRACE(step.title);
+        const Result_st result = Run(step.arguments, step.password, step.newPassword);
+        EXPECT_EQ(result.exitCode, step.exitCode) << result.err.toStdString();
+        if (step.out.contains(u'\n')) {
+            EXPECT_EQ(result.out, step.out);
+        } else {
+            EXPECT_TRUE(result.out.contains(step.out)) << result.out.toStdString();
+        }
+        EXPECT_TRUE(result.err.contains(step.err)) << result.err.toStdString();
+        // Refusals are one line (and a hint for usage errors); passwords never show.
+        if (step.exitCode == 1) {
+            EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+        }
+        EXPECT_FALSE((result.out + result.err).contains(QLatin1String(kSecretMark)));
+    }
+    EXPECT_FALSE(QFile::exists(Book(QStringLiteral("missing.book"))));
+    EXPECT_FALSE(QFile::exists(Book(QStringLiteral("x.csv"))));
+}
+
+TEST_F(CliTest, EncryptedBookNeedsItsPassword) {
+    const QString book = QStringLiteral("--book={dir}/locked.book");
+    ASSERT_EQ(Run({book, "create", "--admin", "老王"}, kAdminPassword, QString(), QStringLiteral("Pa55-file")).exitCode, 0);
+    const struct {
+        QString bookPassword;
+        int exitCode;
+    } cases[] = {{QStringLiteral("Pa55-file"), 0}, {QStringLiteral("Pa55-other"), 1}, {QString(), 1}};
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.bookPassword.toStdString());
+        const Result_st result = Run({book, "--user=老王", "balance"}, kAdminPassword, QString(), which.bookPassword);
+        EXPECT_EQ(result.exitCode, which.exitCode) << result.err.toStdString();
+        EXPECT_FALSE((result.out + result.err).contains(QLatin1String(kSecretMark)));
+    }
+}
+
+TEST_F(CliTest, BusyBookIsRefusedAfterWaitingAndLeftUnchanged) {
+    const QString book = QStringLiteral("--book={dir}/busy.book");
+    ASSERT_EQ(Run({book, "create", "--admin", "老王"}, kAdminPassword).exitCode, 0);
+    {
+        // Another program in the middle of writing.
+        DB_ns::LocalDB_cl other;
+        other.Open(QString(), Book(QStringLiteral("busy.book")));
+        DB_ns::BeginTrans_cl writing(&other);
+        other.ExecuteNoRecords(QStringLiteral("delete from zorb_record where sn < 0"));
+        const Result_st result = Run({book, "--user=老王", "import", "{dir}/good.csv"}, kAdminPassword);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+    }
+    const Result_st after = Run({book, "--user=老王", "balance"}, kAdminPassword);
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out, QStringLiteral("个人帐户  0\n公共帐户  0\n"));
+}
+
+}  // namespace
