@@ -185,7 +185,7 @@ TEST_F(CliTest, SessionOnALocalBook) {
         {"an unknown command", {book, wang, "frob"}, kAdminPassword, none, 2, "", "未知的命令。（frob）"},
         {"a bad date", {book, wang, "export", "x.csv", "--from", "2026-02-30", "--to", "2026-03-01"}, kAdminPassword, none, 2, "", "日期不正确"},
         {"both kinds of book", {book, "--connect", "mssql://sa@localhost", wang, "balance"}, kAdminPassword, none, 2, "", "只能选一个"},
-        {"a server kind not yet built", {"--connect", "postgresql://sa@localhost/book", wang, "balance"}, kAdminPassword, none, 1, "", "还不支持这种数据库。"},
+        {"a server address without login", {"--connect", "postgresql://localhost/book", wang, "balance"}, kAdminPassword, none, 1, "", "数据库地址不正确"},
         {"a password in the address", {"--connect", "mssql://sa:Pa55-x@localhost", wang, "balance"}, kAdminPassword, none, 1, "", "数据库地址不正确"},
         {"help", {"--help"}, none, none, 0, "VORELLE_BOOK_PASSWORD", ""},
         {"help of user add", {"user", "add", "--help"}, none, none, 0, "--power <POWER>", ""},
